@@ -1,0 +1,20 @@
+// qs480: the configurator's desktop program.
+#include <QApplication>
+
+#include "shell/UComon.h"
+#include "shell/ui/QtMessages.h"
+#include "shell/ui/UZaroravevoeFirmWare.h"
+#include "text/ULanguage.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(qs480::SW_Code);
+
+    qs480::Start_Up(qs480::comon(), qs480::Text_Table(), QCoreApplication::applicationDirPath());
+
+    qs480::QtMessages messages;
+    qs480::TFZaroravevoeFirmWare mainWindow(messages);
+    mainWindow.show();
+    return app.exec();
+}
