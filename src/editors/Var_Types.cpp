@@ -1,6 +1,8 @@
 #include "editors/Var_Types.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace qs480 {
 namespace {
@@ -137,9 +139,14 @@ ESI_Entry_Type ESI_Data_Type(QStringView typeName, int length)
             continue;
         if (i < Esi_Fixed.size())
             return {QLatin1String(Esi_Fixed[i].dataType), Esi_Fixed[i].bits};
+        // Computed wide: a hand-edited Length may be any 32-bit number.
+        const auto bits = [](std::int64_t b) {
+            return static_cast<int>(std::clamp<std::int64_t>(b, std::numeric_limits<int>::min(),
+                                                               std::numeric_limits<int>::max()));
+        };
         if (key == QLatin1String("ARRAY"))
-            return {QStringLiteral("ARRAY [0..%1] OF BYTE").arg(length - 1), 8 * length};
-        return {QStringLiteral("STRING(%1)").arg(length), 8 * length + 8};
+            return {QStringLiteral("ARRAY [0..%1] OF BYTE").arg(std::int64_t{length} - 1), bits(8 * std::int64_t{length})};
+        return {QStringLiteral("STRING(%1)").arg(length), bits(8 * std::int64_t{length} + 8)};
     }
     return {QStringLiteral("BIT"), 1};
 }
