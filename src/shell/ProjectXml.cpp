@@ -29,7 +29,9 @@ bool loadXmlFile(pugi::xml_document& doc, const QString& path)
     const QByteArray bytes = file.readAll();
     // Declarations and comments are kept as nodes so that "the first node" is
     // what the file really begins with.
-    const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
+    // A value of only blanks is a value: keep whitespace text that is an element's only child.
+    const unsigned options =
+        pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), static_cast<std::size_t>(bytes.size()), options, pugi::encoding_auto);
     if (!result)

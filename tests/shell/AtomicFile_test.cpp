@@ -92,3 +92,19 @@ TEST(ProjectXml, AMalformedFileThrowsWithTheFileNameAndAMissingOneIsNoError)
 
 } // namespace
 } // namespace qs480
+
+namespace qs480 {
+namespace {
+
+TEST(ProjectXml, AValueOfOnlyBlanksIsKept)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("p.xml"));
+    testing::writeFile(path, "<Par_Gen><Eth_Conn_Device_Name>  </Eth_Conn_Device_Name></Par_Gen>");
+    pugi::xml_document doc;
+    ASSERT_TRUE(loadXmlFile(doc, path));
+    EXPECT_STREQ(firstNodeRoot(doc).child("Eth_Conn_Device_Name").text().get(), "  ");
+}
+
+} // namespace
+} // namespace qs480
