@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "shell/UComon.h"
+#include "shell/ui/Pictures.h"
 #include "shell/ui/QtMessages.h"
 #include "shell/ui/UZaroravevoeFirmWare.h"
 #include "text/ULanguage.h"
@@ -10,10 +11,14 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(qs480::SW_Code);
+    QApplication::setWindowIcon(qs480::picture(qs480::Picture::Update_Device));
 
     qs480::Start_Up(qs480::comon(), qs480::Text_Table(), QCoreApplication::applicationDirPath());
 
     qs480::QtMessages messages;
+    // The main window comes first (its creation reads the text table); it creates the
+    // project dialogs. The windows of the other steps attach themselves here with
+    // setStepAction, setOptionsDialog and addLanguageListener.
     qs480::TFZaroravevoeFirmWare mainWindow(messages);
     mainWindow.show();
     return app.exec();
