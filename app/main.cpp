@@ -1,6 +1,7 @@
 // qs480: the configurator's desktop program.
 #include <QApplication>
 
+#include "app/Application.h"
 #include "shell/UComon.h"
 #include "shell/ui/Pictures.h"
 #include "shell/ui/QtMessages.h"
@@ -16,10 +17,7 @@ int main(int argc, char* argv[])
     qs480::Start_Up(qs480::comon(), qs480::Text_Table(), QCoreApplication::applicationDirPath());
 
     qs480::QtMessages messages;
-    // The main window comes first (its creation reads the text table); it creates the
-    // project dialogs. The windows of the other steps attach themselves here with
-    // setStepAction, setOptionsDialog and addLanguageListener.
-    qs480::TFZaroravevoeFirmWare mainWindow(messages);
-    mainWindow.show();
+    qs480::Application_Windows windows(messages);
+    windows.mainWindow().show();
     return app.exec();
 }
