@@ -1,4 +1,7 @@
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -88,6 +91,72 @@ TEST(ApplicationWindows, ALanguageChangeReachesEveryWindow)
     EXPECT_EQ(windows.options().windowTitle(), QStringLiteral("Optionen"));
     EXPECT_EQ(windows.parGen().windowTitle(), QStringLiteral("Parameter"));
     EXPECT_EQ(windows.groups().windowTitle(), QStringLiteral("Gruppen"));
+}
+
+} // namespace
+} // namespace qs480
+
+namespace qs480 {
+namespace {
+
+QTimer* updateTimer(TFZaroravevoeFirmWare& main)
+{
+    return main.findChild<QTimer*>(QStringLiteral("Timer_Update"));
+}
+
+TEST(ApplicationWindows, OptionsOKSavesTheFlagsAndTheTimerFollowsBothInternetOptions)
+{
+    Workspace ws;
+    comon().enable_internet = true;
+    comon().enable_update = true;
+    ScriptedMessages messages;
+    Application_Windows windows(messages);
+    QTimer act;
+    act.setSingleShot(true);
+    act.callOnTimeout([&] {
+        // The engineer forbids the connection and confirms; the update box keeps its tick.
+        windows.options().findChild<QCheckBox*>(QStringLiteral("CB_En_Con"))->click();
+        windows.options().findChild<QAbstractButton*>(QStringLiteral("Btn_OK"))->click();
+    });
+    act.start(0);
+    button(windows.mainWindow(), "Btn_Opz")->click();
+    const QByteArray settings = testing::readFile(ws.path(QStringLiteral("Zaroravevo.xml")));
+    EXPECT_TRUE(settings.contains("<enable_internet>0</enable_internet><enable_update>1</enable_update>"));
+    EXPECT_FALSE(updateTimer(windows.mainWindow())->isActive());
+}
+
+TEST(ApplicationWindows, TheNewVersionNoticeFollowsTheService)
+{
+    Workspace ws;
+    comon().enable_internet = true;
+    comon().enable_update = false;
+    ScriptedMessages messages;
+    {
+        Application_Windows windows(messages);
+        EXPECT_FALSE(updateTimer(windows.mainWindow())->isActive());  // update check off: never runs
+    }
+    comon().enable_update = true;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+            s->readAll();
+            s->write("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nVER. 1.010");
+            s->disconnectFromHost();
+        });
+    });
+    Application_Windows windows(messages);
+    windows.setVersionUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/v").arg(server.serverPort())));
+    QTimer* timer = updateTimer(windows.mainWindow());
+    ASSERT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 60000);
+    auto* notice = windows.mainWindow().findChild<QLabel*>(QStringLiteral("LL_Update"));
+    windows.mainWindow().show();
+    windows.mainWindow().Timer_UpdateTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 5000));
+    EXPECT_TRUE(notice->text().contains(Text(19)));
+    EXPECT_EQ(timer->interval(), 7200000);
 }
 
 } // namespace
