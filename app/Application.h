@@ -10,6 +10,8 @@ namespace qs480 {
 
 class Messages;
 class TFAbout;
+class TFBoot;
+class TFEtherCATSlave;
 class TFEtherCATSlave_Group;
 class TFParGen;
 class TFSoftOptions;
@@ -28,6 +30,11 @@ public:
     TFAbout& about() { return *m_about; }
     TFParGen& parGen() { return *m_parGen; }
     TFEtherCATSlave_Group& groups() { return *m_groups; }
+    TFBoot& boot() { return *m_boot; }
+    TFEtherCATSlave& etherCAT() { return *m_etherCAT; }
+
+    // "Update Device UDP": builds and writes the bank files, then opens the update window.
+    void Update_Device();
 
     // The maker's version service (tests point it at a local server).
     void setVersionUrl(const QUrl& url);
@@ -39,6 +46,8 @@ private:
     TFSoftOptions* m_options = nullptr;
     TFParGen* m_parGen = nullptr;
     TFEtherCATSlave_Group* m_groups = nullptr;
+    TFBoot* m_boot = nullptr;
+    TFEtherCATSlave* m_etherCAT = nullptr;
     Version_Check* m_versionCheck = nullptr;
     QUrl m_versionUrl;
 };
