@@ -2,6 +2,7 @@
 
 #include "editors/ui/UEtherCATSlave.h"
 #include "editors/ui/UEtherCATSlave_Group.h"
+#include "editors/ui/UOPC_UA_Server_Access.h"
 #include "esi/ui/Build_ESI_File.h"
 #include "image/USaveBincc.h"
 #include "params/ui/UParGen.h"
@@ -29,6 +30,7 @@ Application_Windows::Application_Windows(Messages& messages)
     // The update window runs the updater through the main window, which pauses the
     // update-notice timer while it waits.
     m_boot = new TFBoot(messages, [main](const QString& program) { main->Start_Program(program, QString(), false); }, main);
+    m_opcUa = new TFOPC_UA_Server_Access(messages, main);
     m_groups = new TFEtherCATSlave_Group(messages, main);
     m_versionCheck = new Version_Check(main);
 
@@ -37,6 +39,7 @@ Application_Windows::Application_Windows(Messages& messages)
     main->setStepAction(QStringLiteral("Btn_Prm_Gen"), [this] { m_parGen->exec(); });
     main->setStepAction(QStringLiteral("Btn_EtherCAT_Set_Group"), [this] { m_groups->exec(); });
     main->setStepAction(QStringLiteral("Btn_EtherCAT_Set_Access"), [this] { m_etherCAT->exec(); });
+    main->setStepAction(QStringLiteral("Btn_OPC_UA_Server_Access"), [this] { m_opcUa->exec(); });
     main->setStepAction(QStringLiteral("Btn_CreateBin"), [this] { Update_Device(); });
     main->setStepAction(QStringLiteral("Btn_EtherCAT_ESI_File"), [this, main] { Build_ESI_File(main, m_messages); });
 
@@ -57,6 +60,7 @@ Application_Windows::Application_Windows(Messages& messages)
     main->addLanguageListener([this] { m_boot->Set_Lang(); });
     main->addLanguageListener([this] { m_parGen->Set_Lang(); });
     main->addLanguageListener([this] { m_etherCAT->Set_Lang(); });
+    main->addLanguageListener([this] { m_opcUa->Set_Lang(); });
     main->addLanguageListener([this] { m_groups->Set_Lang(); });
 }
 

@@ -13,6 +13,7 @@ class TFAbout;
 class TFBoot;
 class TFEtherCATSlave;
 class TFEtherCATSlave_Group;
+class TFOPC_UA_Server_Access;
 class TFParGen;
 class TFSoftOptions;
 class TFZaroravevoeFirmWare;
@@ -32,6 +33,7 @@ public:
     TFEtherCATSlave_Group& groups() { return *m_groups; }
     TFBoot& boot() { return *m_boot; }
     TFEtherCATSlave& etherCAT() { return *m_etherCAT; }
+    TFOPC_UA_Server_Access& opcUa() { return *m_opcUa; }
 
     // "Update Device UDP": builds and writes the bank files, then opens the update window.
     void Update_Device();
@@ -48,6 +50,7 @@ private:
     TFEtherCATSlave_Group* m_groups = nullptr;
     TFBoot* m_boot = nullptr;
     TFEtherCATSlave* m_etherCAT = nullptr;
+    TFOPC_UA_Server_Access* m_opcUa = nullptr;
     Version_Check* m_versionCheck = nullptr;
     QUrl m_versionUrl;
 };

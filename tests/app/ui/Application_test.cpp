@@ -71,6 +71,8 @@ TEST(ApplicationWindows, StepsOpenTheirWindows)
     Application_Windows windows(messages);
     EXPECT_EQ(clickAndCloseModal(windows.mainWindow(), "Btn_Prm_Gen"), QStringLiteral("qs480::TFParGen"));
     EXPECT_EQ(clickAndCloseModal(windows.mainWindow(), "Btn_EtherCAT_Set_Access"), QStringLiteral("qs480::TFEtherCATSlave"));
+    EXPECT_EQ(clickAndCloseModal(windows.mainWindow(), "Btn_OPC_UA_Server_Access"),
+              QStringLiteral("qs480::TFOPC_UA_Server_Access"));
     EXPECT_EQ(clickAndCloseModal(windows.mainWindow(), "Btn_EtherCAT_Set_Group"),
               QStringLiteral("qs480::TFEtherCATSlave_Group"));
     EXPECT_EQ(clickAndCloseModal(windows.mainWindow(), "Btn_Info"), QStringLiteral("qs480::TFAbout"));
