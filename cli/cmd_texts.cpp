@@ -5,6 +5,7 @@
 
 #include "cli/Command.h"
 #include "shell/UComon.h"
+#include "shell/Workspace_Location.h"
 #include "text/ULanguage.h"
 
 namespace qs480::cli {
@@ -12,7 +13,7 @@ namespace {
 
 int runTexts(const QStringList& args)
 {
-    QString programDir = QCoreApplication::applicationDirPath();
+    QString programDir;
     QString language;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--program-dir") && i + 1 < args.size()) {
@@ -25,10 +26,13 @@ int runTexts(const QStringList& args)
         }
     }
     TextTable table;
-    if (language.isEmpty())
+    if (language.isEmpty()) {
         table.Build_English_Table();
-    else
+    } else {
+        if (programDir.isEmpty())
+            programDir = prepareProgramDir();
         Load_Language(table, pathJoin(QDir::cleanPath(programDir), QStringLiteral("LANGUAGE")), language);
+    }
     out(tableAsLanguageFile(table));
     return 0;
 }
