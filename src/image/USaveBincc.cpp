@@ -1,8 +1,13 @@
 #include "image/USaveBincc.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -110,8 +115,8 @@ QString Bank_File(const QString& projectDir, int bank)
 void Write_Bank_Files(const QString& projectDir, const Bank_Images& images)
 {
     const QString bin = pathJoin(projectDir, Bin_Folder);
-    if (!QFileInfo(bin).isDir() && !QDir(projectDir).mkdir(Bin_Folder))
-        throw FileError(bin, QStringLiteral("the folder cannot be created"));
+    if (!QFileInfo(bin).isDir() && ::mkdir(QFile::encodeName(bin).constData(), 0777) != 0 && errno != EEXIST)
+        throw FileError(bin, QString::fromLocal8Bit(std::strerror(errno)));
     for (int i = 0; i < 3; ++i)
         writeFileAtomically(Bank_File(projectDir, i + 1), images.bank[static_cast<std::size_t>(i)]);
 }

@@ -21,12 +21,14 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
+    // The last bytes sit in the file's buffer until flushed: on a full disk only the
+    // flush fails, and commit() would then rename a short file over the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         throw FileError(path, error);
     }
-    // commit() flushes, syncs and renames; on failure the temporary file is removed.
+    // commit() syncs and renames; on failure the temporary file is removed.
     if (!file.commit())
         throw FileError(path, file.errorString());
 }

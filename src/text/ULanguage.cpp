@@ -1,5 +1,7 @@
 #include "text/ULanguage.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -139,11 +141,20 @@ TextTable& Text_Table()
     return table;
 }
 
+// A language is a file name in the language folder: nothing that leads elsewhere.
+static bool isLanguageName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'/' || c == u'\\' || c.unicode() < 0x20; });
+}
+
 void Load_Language(TextTable& table, const QString& languageDir, QString& currentLanguage)
 {
     table.Build_English_Table();
     const QString chosen = languageDir + QLatin1Char('/') + currentLanguage + QStringLiteral(".lng");
-    if (QFile::exists(chosen)) {
+    if (isLanguageName(currentLanguage) && QFile::exists(chosen)) {
         table.Apply_Language_File(chosen);
         return;
     }
