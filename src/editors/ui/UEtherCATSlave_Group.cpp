@@ -134,11 +134,7 @@ void TFEtherCATSlave_Group::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;  // the window system re-showing it (after minimising the program)
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     FormShow();
 }
 

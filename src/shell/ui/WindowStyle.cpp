@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 #include "shell/UComon.h"
@@ -27,6 +28,15 @@ void applyWindowStyle(QWidget* window, int fontSize, bool pixels)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setFont(verdana(fontSize, pixels));
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* s = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 TitleLabels makeTitleLabels(QWidget* parent)

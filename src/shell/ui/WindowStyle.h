@@ -19,6 +19,9 @@ QFont verdana(int size, bool pixels, bool bold = false);
 // Background colour and font for a window (font in points, or pixels when `pixels`).
 void applyWindowStyle(QWidget* window, int fontSize = 8, bool pixels = false);
 
+// Moves a window to the middle of its screen.
+void centreOnScreen(QWidget* window);
+
 // The two title labels: the software code (grey, Verdana 32 px) and the window's
 // title under it (grey, bold). Placed at (16, 8) and (16, 42) of `parent`.
 struct TitleLabels {
