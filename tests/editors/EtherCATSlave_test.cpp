@@ -38,10 +38,10 @@ void setRow(EtherCATSlave_Tables& t, Dir d, int r, QString variable, const QStri
         g.setText(StoM_Columns.InitValue, r, init);
 }
 
-void setRows(EtherCATSlave_Tables& t, Dir d, const QStringList& specs)
+void setRows(EtherCATSlave_Tables& t, Dir d, const QStringList& rowTexts)
 {
-    for (int i = 0; i < specs.size(); ++i)
-        setRow(t, d, i + 1, specs[i], QStringLiteral("V%1").arg(i + 1));
+    for (int i = 0; i < rowTexts.size(); ++i)
+        setRow(t, d, i + 1, rowTexts[i], QStringLiteral("V%1").arg(i + 1));
 }
 
 // "position/bit" of rows 1..n.
