@@ -55,14 +55,7 @@ TFEtherCATSlave_Group::~TFEtherCATSlave_Group()
 
 QPushButton* TFEtherCATSlave_Group::makeButton(const char* name, int place)
 {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QLatin1String(name));
-    // Enter belongs to the tables: no button is pressed by it.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(8 + place * (Button_Width + 8), Client_Height - Button_Height - 10, Button_Width,
-                        Button_Height);
-    return button;
+    return makeEditorButton(this, name, place, QSize(Button_Width, Button_Height), 10);
 }
 
 void TFEtherCATSlave_Group::FormCreate()

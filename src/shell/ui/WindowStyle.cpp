@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,6 +29,17 @@ void applyWindowStyle(QWidget* window, int fontSize, bool pixels)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setFont(verdana(fontSize, pixels));
+}
+
+QPushButton* makeEditorButton(QWidget* window, const char* name, int place, QSize size, int bottomMargin)
+{
+    auto* button = new QPushButton(window);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(8 + place * (size.width() + 8), window->height() - size.height() - bottomMargin, size.width(),
+                        size.height());
+    return button;
 }
 
 void centreOnScreen(QWidget* window)

@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 
 class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace qs480 {
@@ -18,6 +20,11 @@ QFont verdana(int size, bool pixels, bool bold = false);
 
 // Background colour and font for a window (font in points, or pixels when `pixels`).
 void applyWindowStyle(QWidget* window, int fontSize = 8, bool pixels = false);
+
+// A button of an editor's bottom row, at `place` (0, 1, ...) from the left, with its
+// bottom `bottomMargin` pixels above the window's. Enter belongs to the editor's
+// tables, so the button is never pressed by it.
+QPushButton* makeEditorButton(QWidget* window, const char* name, int place, QSize size, int bottomMargin);
 
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget* window);
